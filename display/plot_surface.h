@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QLineF>
+#include <QWidget>
+
+#include <vector>
+
+#include "display/forms.h"
+#include "display/forms_api.h"
+
+namespace display {
+
+// A picture box used as a drawing area. Drawn lines go onto a backing image
+// and stay there until ClearDrawing, so they survive the window being
+// covered; the program never redraws them. Lines are drawn without
+// antialiasing in the exact colour given and cut at the edges. The static
+// grid is painted under the drawing and is never erased. Controls placed on
+// the surface (labels, text boxes, a button) are its child widgets, placed
+// relative to the drawing area.
+class PlotSurfaceWidget : public QWidget, public forms::PlotSurface {
+    Q_OBJECT
+public:
+    enum class LineStyle { Solid, Dotted };
+
+    // rect is the outer size and place in the parent, frame included.
+    PlotSurfaceWidget(QWidget* parent, const forms::TwipsRect& rect);
+
+    void ClearDrawing() override;
+    void SetLineWidth(std::int16_t pixels) override;
+    void DrawLine(float x1, float y1, float x2, float y2, forms::Rgb colour) override;
+
+    // Static content: a grid line in the default line colour, 1 pixel wide.
+    void addStaticLine(const QLineF& line, LineStyle style);
+
+    // The drawing area: static content plus drawn lines, as the user sees it.
+    QImage image() const;
+    std::int16_t lineWidth() const { return lineWidth_; }
+    // The drawing area, parent of the controls placed on the surface; its
+    // top-left corner is the origin of the pixel coordinates.
+    QWidget* drawingArea() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct StaticLine {
+        QLineF line;
+        LineStyle style;
+    };
+    void paintStaticContent(QPainter& painter) const;
+
+    std::vector<StaticLine> staticLines_;
+    QImage drawing_; // transparent where nothing is drawn
+    std::int16_t lineWidth_ = 1;
+};
+
+} // namespace display
