@@ -1,0 +1,1 @@
+# port_finder_tests
