@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "display/forms_api.h"
 
@@ -117,6 +118,15 @@ public:
     void setText(const std::string& text) override;
     void setTextColour(Rgb colour) override;
     QColor textColour() const;
+    // The tooltip text is asked of the provider each time the tip is about to
+    // show, so it tells what holds at that moment.
+    void setToolTipProvider(std::function<std::string()> provider);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    std::function<std::string()> toolTipProvider_;
 };
 
 // A multi-line text box for free notes.
