@@ -1,1 +1,2 @@
 # port_finder_tests
+add_project_test(test_port_finder port_finder_tests.cpp LIBS acquisition)
