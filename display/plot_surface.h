@@ -19,10 +19,16 @@ namespace display {
 // grid is painted under the drawing and is never erased. Controls placed on
 // the surface (labels, text boxes, a button) are its child widgets, placed
 // relative to the drawing area.
+//
+// The backing image has the resolution of the screen (device pixel ratio),
+// while all coordinates stay in the surface's own pixels.
 class PlotSurfaceWidget : public QWidget, public forms::PlotSurface {
     Q_OBJECT
 public:
     enum class LineStyle { Solid, Dotted };
+
+    // The sunken picture-box border around the drawing area.
+    static constexpr int kBorderPixels = 2;
 
     // rect is the outer size and place in the parent, frame included.
     PlotSurfaceWidget(QWidget* parent, const forms::TwipsRect& rect);
@@ -34,7 +40,8 @@ public:
     // Static content: a grid line in the default line colour, 1 pixel wide.
     void addStaticLine(const QLineF& line, LineStyle style);
 
-    // The drawing area: static content plus drawn lines, as the user sees it.
+    // The drawing area: background, static lines and drawn lines at the
+    // backing image's resolution (controls placed on the surface excluded).
     QImage image() const;
     std::int16_t lineWidth() const { return lineWidth_; }
     // The drawing area, parent of the controls placed on the surface; its
@@ -46,12 +53,18 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    class Area;
     struct StaticLine {
         QLineF line;
         LineStyle style;
     };
+    void paintDrawingArea(QPainter& painter) const;
     void paintStaticContent(QPainter& painter) const;
+    // Keeps the backing image at the drawing area's size and pixel ratio,
+    // carrying over what is drawn.
+    void fitBackingImage();
 
+    Area* area_;
     std::vector<StaticLine> staticLines_;
     QImage drawing_; // transparent where nothing is drawn
     std::int16_t lineWidth_ = 1;
