@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QHelpEvent>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPalette>
@@ -12,6 +13,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QToolTip>
 
 #include <algorithm>
@@ -23,9 +25,11 @@ namespace {
 
 // The layouts were drawn for "MS Sans Serif", a bitmap font of 11 pixels at
 // 8.25 point and 16 pixels at 12 point. Pixel sizes keep the layouts intact at
-// any screen resolution.
+// any screen resolution; DejaVu Sans narrowed to 80 % takes about the width
+// of the bitmap font, so the captions fit their controls.
 constexpr int kSmallFontPixels = 11;
 constexpr int kLargeFontPixels = 16;
+constexpr int kNarrowedStretchPercent = 80;
 const char* const kSansFamily = "DejaVu Sans";
 
 QFont sansFont(int pixels, bool bold)
@@ -33,8 +37,24 @@ QFont sansFont(int pixels, bool bold)
     QFont font(QString::fromLatin1(kSansFamily));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixels);
+    font.setStretch(kNarrowedStretchPercent);
     font.setBold(bold);
     return font;
+}
+
+// A button caption too wide for its button breaks onto further lines at its
+// blanks, as the layouts expect ("Liste löschen" in a 51-pixel button).
+void paintWrappedButton(QPushButton* button, QStyleOptionButton option)
+{
+    static constexpr int kCaptionInset = 2; // pixels kept clear of the bevel
+    const QString caption = option.text;
+    option.text.clear();
+    option.icon = QIcon();
+    QStylePainter painter(button);
+    painter.drawControl(QStyle::CE_PushButton, option);
+    painter.setPen(button->palette().color(QPalette::ButtonText));
+    painter.drawText(button->rect().adjusted(kCaptionInset, 0, -kCaptionInset, 0),
+                     Qt::AlignCenter | Qt::TextWordWrap | Qt::TextDontClip, caption);
 }
 
 QString fromUtf8(const std::string& text)
@@ -96,7 +116,10 @@ QColor buttonFaceColour()
 
 QColor light3dColour()
 {
-    return QApplication::palette().color(QPalette::Active, QPalette::Midlight);
+    // On the desktop the layouts come from, the light 3-D edge is a shade
+    // below the button face; the style's own midlight is much darker.
+    static constexpr int kShadePercent = 105;
+    return buttonFaceColour().darker(kShadePercent);
 }
 
 QFont defaultControlFont()
@@ -192,6 +215,13 @@ void PushButton::onClick(std::function<void()> handler)
     connect(this, &QPushButton::clicked, this, [handler = std::move(handler)] { handler(); });
 }
 
+void PushButton::paintEvent(QPaintEvent* /*event*/)
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    paintWrappedButton(this, option);
+}
+
 // --- List box ---------------------------------------------------------------
 
 ListBox::ListBox(QWidget* parent, const TwipsRect& rect) : QListWidget(parent)
@@ -234,6 +264,7 @@ Label::Label(QWidget* parent, const TwipsRect& rect, const QString& caption, std
     setContentsMargins(0, 0, 0, 0);
     setMargin(0);
     setIndent(0);
+    setWordWrap(true);
     setPaletteColour(this, QPalette::Window, background.value_or(buttonFaceColour()));
     setAutoFillBackground(true);
     QLabel::setText(caption);
@@ -360,6 +391,13 @@ void OptionButton::onClick(std::function<void()> handler)
     connect(this, &QPushButton::clicked, this, [handler = std::move(handler)] { handler(); });
 }
 
+void OptionButton::paintEvent(QPaintEvent* /*event*/)
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    paintWrappedButton(this, option);
+}
+
 // --- Toggle button ----------------------------------------------------------
 
 ToggleButton::ToggleButton(QWidget* parent, const TwipsRect& rect, const QString& caption)
@@ -378,6 +416,13 @@ void ToggleButton::onClick(std::function<void()> handler)
 {
     // clicked comes after the button has toggled, so value() is the new one.
     connect(this, &QPushButton::clicked, this, [handler = std::move(handler)] { handler(); });
+}
+
+void ToggleButton::paintEvent(QPaintEvent* /*event*/)
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    paintWrappedButton(this, option);
 }
 
 // --- Shape ------------------------------------------------------------------

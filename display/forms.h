@@ -85,6 +85,9 @@ class PushButton : public QPushButton {
 public:
     PushButton(QWidget* parent, const TwipsRect& rect, const QString& caption);
     void onClick(std::function<void()> handler);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A list box: not sorted, the user can look and scroll but not edit.
@@ -163,6 +166,9 @@ class OptionButton : public QPushButton {
 public:
     OptionButton(Frame* frame, const TwipsRect& rect, const QString& caption, bool selected = false);
     void onClick(std::function<void()> handler);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A check box drawn as a toggle button: value 0 released, 1 pressed.
@@ -173,6 +179,9 @@ public:
     std::int16_t value() const;
     // Called after the value has flipped.
     void onClick(std::function<void()> handler);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A colour swatch: rounded square, no border, solid fill.
