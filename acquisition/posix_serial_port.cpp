@@ -58,6 +58,25 @@ bool isWouldBlock(int error)
 
 } // namespace
 
+bool applyLineSettings(termios& line, const LineSettings& settings)
+{
+    const auto speed = speedFor(settings.baudRate);
+    if (!speed)
+        return false;
+    ::cfmakeraw(&line);
+    line.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    line.c_cflag |= CLOCAL | CREAD | (settings.dataBits == 7 ? CS7 : CS8);
+    if (settings.parity != Parity::None)
+        line.c_cflag |= PARENB | (settings.parity == Parity::Odd ? PARODD : 0);
+    if (settings.stopBits == 2)
+        line.c_cflag |= CSTOPB;
+    // VMIN=1: a hang-up then shows as POLLHUP and an empty read; with VMIN=0
+    // it could not be told from a silent line.
+    line.c_cc[VMIN] = 1;
+    line.c_cc[VTIME] = 0;
+    return ::cfsetispeed(&line, *speed) == 0 && ::cfsetospeed(&line, *speed) == 0;
+}
+
 PosixSerialPort::PosixSerialPort(std::filesystem::path deviceDir, std::filesystem::path sysDir)
     : resolver_(deviceDir), folders_{std::move(deviceDir), std::move(sysDir)}
 {
@@ -254,24 +273,8 @@ bool PosixSerialPort::isRefusedDevice(dev_t device) const
 
 bool PosixSerialPort::configure(int fd, const LineSettings& settings) const
 {
-    const auto speed = speedFor(settings.baudRate);
     termios line{};
-    if (!speed || ::tcgetattr(fd, &line) != 0)
-        return false;
-    ::cfmakeraw(&line);
-    line.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
-    line.c_cflag |= CLOCAL | CREAD | (settings.dataBits == 7 ? CS7 : CS8);
-    if (settings.parity != Parity::None)
-        line.c_cflag |= PARENB | (settings.parity == Parity::Odd ? PARODD : 0);
-    if (settings.stopBits == 2)
-        line.c_cflag |= CSTOPB;
-    // VMIN=1: a hang-up then shows as POLLHUP and an empty read; with VMIN=0
-    // it could not be told from a silent line.
-    line.c_cc[VMIN] = 1;
-    line.c_cc[VTIME] = 0;
-    if (::cfsetispeed(&line, *speed) != 0 || ::cfsetospeed(&line, *speed) != 0)
-        return false;
-    return ::tcsetattr(fd, TCSANOW, &line) == 0;
+    return ::tcgetattr(fd, &line) == 0 && applyLineSettings(line, settings) && ::tcsetattr(fd, TCSANOW, &line) == 0;
 }
 
 void PosixSerialPort::setModemLine(int line, bool on)

@@ -5,12 +5,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <termios.h>
 
 #include "acquisition/console_guard.h"
 #include "acquisition/mode_text.h"
 #include "acquisition/serial_port.h"
 
 namespace acquisition {
+
+// Makes a termios raw and gives it the settings of a mode text, CLOCAL and
+// CREAD, VMIN=1 and VTIME=0. False for a rate termios has no constant for.
+bool applyLineSettings(termios& line, const LineSettings& settings);
 
 // The serial component on POSIX termios. Opens only a terminal device that is
 // not a console, takes it exclusively (flock, which holds even for root, plus
