@@ -68,3 +68,8 @@ for name in "${programs[@]}"; do
   done
 done
 echo "ok: every library the programs need comes from a package named in Depends"
+
+if have_tool apt-get apt; then
+  apt-get install --simulate "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get cannot install the package"; }
+  echo "ok: apt-get install --simulate accepts the package and its Depends"
+fi

@@ -19,6 +19,15 @@ cleanup() {
 trap cleanup EXIT
 prefix=$work/prefix
 
+wait_stopped() {
+  local pid=$1 name=$2
+  for _ in {1..100}; do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  fail "installed $name still runs 10 s after SIGTERM"
+}
+
 # Under the offscreen platform there is no window manager to close a window,
 # so the program is ended by SIGTERM: Qt's default ending (status 143) counts
 # as a clean stop, a crash or an early exit does not.
@@ -38,6 +47,7 @@ check_starts_headless() {
     fail "installed $name ended by itself within a second (status $status)"
   fi
   kill -TERM "$pid"
+  wait_stopped "$pid" "$name"
   wait "$pid" || status=$?
   [[ $status == 0 || $status == 143 ]] || { cat "$log" >&2; fail "installed $name ended with status $status on SIGTERM"; }
   echo "ok: installed $name ran headless for a second and stopped on SIGTERM (status $status)"
@@ -50,8 +60,9 @@ check_simulator_serves() {
   pid=$SIM_PID
   running+=("$pid")
   read -r -t 10 port <&"${SIM[0]}" || { cat "$work/adapter-sim.log" >&2; fail "installed adapter-sim printed no port path"; }
-  [[ $port == /* && -c $port ]] || fail "installed adapter-sim's first line \"$port\" is not a terminal device"
+  [[ $port == /dev/pts/* && -c $port ]] || fail "installed adapter-sim's first line \"$port\" is not a pseudo-terminal"
   kill -TERM "$pid"
+  wait_stopped "$pid" adapter-sim
   wait "$pid" || status=$?
   [[ $status == 0 ]] || { cat "$work/adapter-sim.log" >&2; fail "installed adapter-sim ended with status $status on SIGTERM"; }
   echo "ok: installed adapter-sim served on $port and ended cleanly on SIGTERM"

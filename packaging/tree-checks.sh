@@ -42,12 +42,14 @@ desktop_key() {
 }
 
 check_desktop_entries() {
-  local prefix=$1 name entry icon
+  local prefix=$1 name entry icon remarks
   for name in "${window_programs[@]}"; do
     entry=$prefix/share/applications/$name.desktop
     [[ -f $entry ]] || fail "share/applications/$name.desktop is missing"
     if have_tool desktop-file-validate desktop-file-utils; then
-      desktop-file-validate "$entry" || fail "$name.desktop is not a valid desktop entry"
+      # Hints and warnings count too: a clean entry validates silently.
+      remarks=$(desktop-file-validate "$entry" 2>&1) || fail "$name.desktop is not a valid desktop entry: $remarks"
+      [[ -z $remarks ]] || fail "$name.desktop draws remarks from desktop-file-validate: $remarks"
     fi
     [[ $(desktop_key "$entry" Exec) == "$name" ]] || fail "$name.desktop does not start $name"
     [[ $(desktop_key "$entry" Type) == Application ]] || fail "$name.desktop is not an application"
