@@ -17,9 +17,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-// The adapter thread timestamps a byte when it wakes for it; under load it
-// may wake late for byte 1 and so see a gap shorter than the real one.
-constexpr std::chrono::microseconds kWakeAllowance{1500};
 // Short read time-out for the silent adapter, so 62 reads stay quick.
 constexpr std::int16_t kShortTimeoutMs = 3;
 constexpr auto kScriptTimeout = 5s;
@@ -39,6 +36,36 @@ Bytes asBytes(const std::vector<int>& values)
 {
     return Bytes(values.begin(), values.end());
 }
+
+// Forwards to the real component and notes when each SENDBYTE returned.
+// The pty hands bytes to the adapter's side through a kernel worker that may
+// run late under load, so an arrival time alone can make a pause look short;
+// a byte's arrival measured from the moment the byte before it was sent is
+// never shorter than the true pause.
+class SendTimingPort : public acquisition::SerialPort {
+public:
+    explicit SendTimingPort(acquisition::SerialPort& port) : port_(port) {}
+
+    std::vector<std::chrono::steady_clock::time_point> sent;
+
+    std::int16_t OPENCOM(std::string_view modeText) override { return port_.OPENCOM(modeText); }
+    void CLOSECOM() override { port_.CLOSECOM(); }
+    void TIMEINIT() override { port_.TIMEINIT(); }
+    void TIMEOUTS(std::int16_t milliseconds) override { port_.TIMEOUTS(milliseconds); }
+    void SENDBYTE(std::int16_t value) override
+    {
+        port_.SENDBYTE(value);
+        sent.push_back(std::chrono::steady_clock::now());
+    }
+    std::int16_t READBYTE() override { return port_.READBYTE(); }
+    void DELAY(double milliseconds) override { port_.DELAY(milliseconds); }
+    void RTS(std::int16_t on) override { port_.RTS(on); }
+    void DTR(std::int16_t on) override { port_.DTR(on); }
+    void discardInput() override { port_.discardInput(); }
+
+private:
+    acquisition::SerialPort& port_;
+};
 
 struct OpenedPort {
     explicit OpenedPort(const ScriptedAdapter& adapter)
@@ -87,14 +114,19 @@ void CapturePtyTest::requestAndReply()
     QCOMPARE(line.opened, std::int16_t(1));
     CaptureWindowStandIn standIn(storedFactor);
 
-    runAsWindow(standIn, line.port, capture, barValue);
+    SendTimingPort timing(line.port);
+    runAsWindow(standIn, timing, capture, barValue);
 
     QVERIFY(adapter.waitPlayed(kScriptTimeout));
     const std::vector<testsupport::ReceivedByte> request = adapter.received();
     QCOMPARE(adapter.receivedValues(), (Bytes{5, std::uint8_t(factorByte), std::uint8_t(command)}));
-    const auto least = std::chrono::duration<double, std::milli>(pause) - kWakeAllowance;
-    QVERIFY2(request[1].arrival - request[0].arrival >= least, "no pause after the lead byte");
-    QVERIFY2(request[2].arrival - request[1].arrival >= least, "no pause after the factor byte");
+    QCOMPARE(timing.sent.size(), std::size_t(3));
+    for (const std::size_t byte : {1, 2}) {
+        const std::chrono::duration<double, std::milli> gap = request[byte].arrival - timing.sent[byte - 1];
+        QVERIFY2(gap.count() >= pause,
+                 qPrintable(QStringLiteral("byte %1 arrived %2 ms after byte %3 was sent, before the pause of %4 ms")
+                                .arg(byte + 1).arg(gap.count()).arg(byte).arg(pause)));
+    }
 
     QCOMPARE(standIn.list1Box.entries(), expectedEntries(list1Share, reply));
     QCOMPARE(standIn.list2Box.entries(), expectedEntries(list2Share, reply));
@@ -109,6 +141,7 @@ void CapturePtyTest::silentAdapterListsMinusOne()
 {
     QFETCH(acquisition::CaptureDefinition, capture);
     QFETCH(int, barValue);
+    QFETCH(double, storedFactor);
     QFETCH(int, replyBytes);
     QFETCH(Share, list1Share);
     QFETCH(Share, list2Share);
@@ -116,7 +149,7 @@ void CapturePtyTest::silentAdapterListsMinusOne()
     ScriptedAdapter adapter({AdapterExchange{3, {}}});
     OpenedPort line(adapter);
     line.port.TIMEOUTS(kShortTimeoutMs);
-    CaptureWindowStandIn standIn;
+    CaptureWindowStandIn standIn(storedFactor);
 
     runAsWindow(standIn, line.port, capture, barValue);
 
@@ -131,6 +164,7 @@ void CapturePtyTest::secondCaptureReplacesEntries()
 {
     QFETCH(acquisition::CaptureDefinition, capture);
     QFETCH(int, barValue);
+    QFETCH(double, storedFactor);
     QFETCH(int, replyBytes);
     QFETCH(Share, list1Share);
     QFETCH(Share, list2Share);
@@ -139,7 +173,7 @@ void CapturePtyTest::secondCaptureReplacesEntries()
     const std::vector<int> second = replyValues(replyBytes, 200);
     ScriptedAdapter adapter({{3, asBytes(first)}, {3, asBytes(second)}});
     OpenedPort line(adapter);
-    CaptureWindowStandIn standIn;
+    CaptureWindowStandIn standIn(storedFactor);
 
     runAsWindow(standIn, line.port, capture, barValue);
     QCOMPARE(standIn.list1Box.entries(), expectedEntries(list1Share, first));
@@ -154,6 +188,7 @@ void CapturePtyTest::staleOverlongReplyDoesNotShiftNextCapture()
 {
     QFETCH(acquisition::CaptureDefinition, capture);
     QFETCH(int, barValue);
+    QFETCH(double, storedFactor);
     QFETCH(int, factorByte);
     QFETCH(int, command);
     QFETCH(int, replyBytes);
@@ -166,7 +201,7 @@ void CapturePtyTest::staleOverlongReplyDoesNotShiftNextCapture()
     overlong.insert(overlong.end(), {1, 2, 3, 4, 5, 6, 7});
     ScriptedAdapter adapter({{3, overlong}, {3, asBytes(second)}});
     OpenedPort line(adapter);
-    CaptureWindowStandIn standIn;
+    CaptureWindowStandIn standIn(storedFactor);
 
     runAsWindow(standIn, line.port, capture, barValue);
     runAsWindow(standIn, line.port, capture, barValue);
