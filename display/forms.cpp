@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QHelpEvent>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPainter>
@@ -14,7 +13,6 @@
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
