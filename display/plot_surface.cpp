@@ -6,6 +6,7 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace display {
 
@@ -13,21 +14,44 @@ namespace {
 
 // The grid's colour: the toolkit's default line colour.
 const QColor kStaticLineColour = Qt::black;
+// Dotted grid lines: one pixel on, two off.
+constexpr double kDotSpacing = 3;
 
-QPen linePen(const QColor& colour, int width, Qt::PenStyle style = Qt::SolidLine)
+// Surface pixel (x, y) is the square from (x, y) to (x + 1, y + 1). An
+// odd-width line runs through the middle of its pixels, so it covers them
+// whole and a sloped line rounds to the nearest pixel; an even-width one runs
+// along pixel edges. Placed this way a line covers the same surface pixels
+// at every device pixel ratio.
+QPointF rasterOffset(int width)
 {
-    return QPen(colour, std::max(width, 1), style, Qt::SquareCap, Qt::MiterJoin);
+    return width % 2 == 1 ? QPointF(0.5, 0.5) : QPointF(0, 0);
 }
 
-// At a pixel ratio of 1 the rasteriser puts an odd-width line on the pixel
-// right of and below its coordinates; on a finer backing image it centres
-// the line on them instead. Shifting by half a surface pixel keeps a line
-// on the same surface pixels at every ratio.
-void prepareLinePainter(QPainter& painter, int width)
+// The square a line of this width covers at an end point.
+QRectF pixelSquare(QPointF point, int width)
 {
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    if (painter.device()->devicePixelRatioF() != 1.0 && std::max(width, 1) % 2 == 1)
-        painter.translate(0.5, 0.5);
+    const int half = width / 2;
+    return {std::floor(point.x() + 0.5) - half, std::floor(point.y() + 0.5) - half, double(width), double(width)};
+}
+
+void strokeLine(QPainter& painter, const QLineF& line, const QColor& colour, int width)
+{
+    width = std::max(width, 1);
+    if (line.p1() == line.p2()) {
+        // A line of no length is the square at its point (Qt would draw it off by a pixel).
+        painter.fillRect(pixelSquare(line.p1(), width), colour);
+        return;
+    }
+    painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawLine(line.translated(rasterOffset(width)));
+}
+
+// One dot every third pixel along the line, from its start.
+void dotLine(QPainter& painter, const QLineF& line, const QColor& colour)
+{
+    const double length = line.length();
+    for (double along = 0; along <= length; along += kDotSpacing)
+        painter.fillRect(pixelSquare(line.pointAt(length > 0 ? along / length : 0), 1), colour);
 }
 
 QRect areaTouchedBy(const QLineF& line, int width)
@@ -81,9 +105,8 @@ void PlotSurfaceWidget::DrawLine(float x1, float y1, float x2, float y2, forms::
     fitBackingImage();
     const QLineF line(x1, y1, x2, y2);
     QPainter painter(&drawing_);
-    prepareLinePainter(painter, lineWidth_);
-    painter.setPen(linePen(forms::toQColor(colour), lineWidth_));
-    painter.drawLine(line);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    strokeLine(painter, line, forms::toQColor(colour), lineWidth_);
     painter.end();
     area_->update(areaTouchedBy(line, lineWidth_));
 }
@@ -135,14 +158,15 @@ void PlotSurfaceWidget::paintDrawingArea(QPainter& painter) const
 
 void PlotSurfaceWidget::paintStaticContent(QPainter& painter) const
 {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
     for (const StaticLine& staticLine : staticLines_) {
-        painter.save();
-        prepareLinePainter(painter, 1);
-        painter.setPen(linePen(kStaticLineColour, 1,
-                               staticLine.style == LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine));
-        painter.drawLine(staticLine.line);
-        painter.restore();
+        if (staticLine.style == LineStyle::Dotted)
+            dotLine(painter, staticLine.line, kStaticLineColour);
+        else
+            strokeLine(painter, staticLine.line, kStaticLineColour, 1);
     }
+    painter.restore();
 }
 
 void PlotSurfaceWidget::fitBackingImage()
