@@ -86,6 +86,8 @@ private slots:
     void rectanglesConvertEachSide();
     void captionsFitTheirControls_data();
     void captionsFitTheirControls();
+    void buttonCaptionsWrapAtBlanks_data();
+    void buttonCaptionsWrapAtBlanks();
 
     void startLoadsOnceBeforeShowingCentred();
     void keyboardOrderIsTheListedOne();
@@ -160,6 +162,44 @@ void TestForms::captionsFitTheirControls()
     const QFontMetrics metrics(forms::defaultControlFont());
     QVERIFY2(metrics.horizontalAdvance(caption) <= forms::twipsToPixels(widthTwips),
              qPrintable(QStringLiteral("%1 px").arg(metrics.horizontalAdvance(caption))));
+}
+
+void TestForms::buttonCaptionsWrapAtBlanks_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("widthTwips");
+    QTest::addColumn<int>("heightTwips");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("fits") << QStringLiteral("Open COM") << 1215 << 345 << 1;
+    QTest::newRow("list clear") << QStringLiteral("Liste löschen") << 765 << 495 << 2;
+    QTest::newRow("run of blanks") << QStringLiteral("Oszillogramm         darstellen") << 1335 << 495 << 2;
+}
+
+void TestForms::buttonCaptionsWrapAtBlanks()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, widthTwips);
+    QFETCH(int, heightTwips);
+    QFETCH(int, lines);
+    QWidget window;
+    forms::PushButton button(&window, {0, 0, widthTwips, heightTwips}, caption);
+    QCOMPARE(button.text(), caption);
+
+    // Count the bands of rows that carry dark caption ink, inside the bevel.
+    static constexpr int kBevel = 3;
+    static constexpr int kInkLightness = 100;
+    const QImage picture = button.grab().toImage();
+    int bands = 0;
+    bool inBand = false;
+    for (int y = kBevel; y < picture.height() - kBevel; ++y) {
+        bool ink = false;
+        for (int x = kBevel; x < picture.width() - kBevel && !ink; ++x) {
+            ink = QColor(picture.pixel(x, y)).lightness() < kInkLightness;
+        }
+        bands += (ink && !inBand) ? 1 : 0;
+        inBand = ink;
+    }
+    QCOMPARE(bands, lines);
 }
 
 void TestForms::startLoadsOnceBeforeShowingCentred()
