@@ -2,6 +2,7 @@
 // quillet's window driven through its real controls, headless.
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <numeric>
 #include <vector>
 
+#include "acquisition/port_finder.h"
 #include "acquisition/posix_serial_port.h"
 #include "analyser/analyser_window.h"
 #include "display/palette16.h"
@@ -126,6 +128,7 @@ private slots:
     void colourBarsColourSwatchAndNoteBox();
     void lineWidthOptionTakesEffectAtTheNextPlot();
     void plot1GivesTheNoteBoxTheTraceColour();
+    void portBoxToolTipListsThePortsOfThisMachine();
     void failedOpenShowsTheMessage();
     void closingTheWindowClosesThePortOnce();
 };
@@ -481,6 +484,16 @@ void AnalyserWindowTest::plot1GivesTheNoteBoxTheTraceColour()
     QCOMPARE(w.c().Text2->textColour(), QColor(255, 0, 0));
     Click(w.c().Command1); // Colour1 is still 0: black
     QCOMPARE(w.c().Text2->textColour(), QColor(Qt::black));
+}
+
+void AnalyserWindowTest::portBoxToolTipListsThePortsOfThisMachine()
+{
+    RecordedWindow w;
+    QVERIFY(w.c().Text1->toolTip().isEmpty());
+    QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), w.c().Text1->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(w.c().Text1, &hover);
+    QCOMPARE(w.c().Text1->toolTip().toStdString(), acquisition::PortBoxToolTip());
+    QVERIFY(w.port.calls() == std::vector<std::string>{"RTS 1"}); // looking opens nothing
 }
 
 void AnalyserWindowTest::failedOpenShowsTheMessage()
