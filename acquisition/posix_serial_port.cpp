@@ -2,7 +2,7 @@
 #include "acquisition/posix_serial_port.h"
 
 #include <cerrno>
-#include <cmath>
+#include <optional>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
