@@ -73,6 +73,14 @@ std::vector<std::uint8_t> PtyLine::receive(std::chrono::milliseconds wait)
 
 bool PtyLine::writeByte(std::uint8_t byte)
 {
+    // Writing to the master still works once the program has closed the
+    // port; the rest of the reply would wait in the terminal and be read as
+    // the start of the next one, so a hang-up ends the reply.
+    pollfd hangUp{master_, 0, 0};
+    if (::poll(&hangUp, 1, 0) == 1 && (hangUp.revents & POLLHUP)) {
+        closedByProgram_ = true;
+        return false;
+    }
     if (::write(master_, &byte, 1) == 1)
         return true;
     if (errno == EAGAIN) {
@@ -81,10 +89,7 @@ bool PtyLine::writeByte(std::uint8_t byte)
             return ::write(master_, &byte, 1) == 1;
         return false;
     }
-    // EIO: the program closed the port in the middle of the reply; EINTR: a
-    // stop request.
-    if (errno == EIO)
-        closedByProgram_ = true;
+    // EINTR: a stop request.
     return false;
 }
 
