@@ -24,6 +24,8 @@ std::string DividerText(int dividerIndex)
     return std::to_string(1 << dividerIndex);
 }
 
+ScopeWindow::ScopeWindow(acquisition::SerialPort& port) : ScopeWindow(port, toolkitMessages_) {}
+
 // Layout in twips: left, top, width, height, then the caption.
 ScopeWindow::ScopeWindow(acquisition::SerialPort& port, forms::MessageBoxService& messages)
     : forms::Form(QString::fromLatin1(kProgramName), kClientWidthTwips, kClientHeightTwips,

@@ -42,7 +42,9 @@ std::string DividerText(int dividerIndex);
 class ScopeWindow : public forms::Form {
     Q_OBJECT
 public:
-    // The port and the message box must outlive the window.
+    // The port must outlive the window. The failed-open message shows in the
+    // toolkit's message box over the window, or in the one given.
+    explicit ScopeWindow(acquisition::SerialPort& port);
     ScopeWindow(acquisition::SerialPort& port, forms::MessageBoxService& messages);
     ~ScopeWindow() override;
 
@@ -66,6 +68,7 @@ private:
 
     acquisition::SerialPort& port_;
     forms::BusyCursor busy_;
+    forms::MessageBox toolkitMessages_{this};
 
     // The controls, in the order of the layout table.
     display::PlotSurfaceWidget* Picture1;

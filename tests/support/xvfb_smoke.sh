@@ -4,8 +4,10 @@
 # its window as a user would meet it: mapped, centred on the screen, with the
 # given client size; closed through WM_DELETE_WINDOW, it must end with status 0.
 #
-# usage: xvfb_smoke.sh PROGRAM WIDTHxHEIGHT CAPTION CLOSE_HELPER
+# usage: xvfb_smoke.sh PROGRAM WIDTHxHEIGHT CAPTION CLOSE_HELPER [WINDOW_CHECK]
 #   CLOSE_HELPER is the x11-close-window tool built with the tests.
+#   WINDOW_CHECK, when given, is run with the window id (and DISPLAY set) on
+#   the live window before it is closed; its failure fails the test.
 # Exits 77 (skipped) when Xvfb, xdotool or xwininfo is missing.
 set -uo pipefail
 
@@ -13,6 +15,7 @@ program=$1
 expected_size=$2
 caption=$3
 close_helper=$4
+window_check=${5:-}
 readonly screen_width=1280 screen_height=1024
 readonly poll_seconds=0.05 map_timeout_polls=200 exit_timeout_polls=200
 
@@ -67,6 +70,10 @@ centre_x=$(((screen_width - width) / 2))
 centre_y=$(((screen_height - height) / 2))
 (( x >= centre_x - 1 && x <= centre_x + 1 && y >= centre_y - 1 && y <= centre_y + 1 )) ||
   fail "window at $x,$y, not centred at $centre_x,$centre_y"
+
+if [[ -n $window_check ]]; then
+  "$window_check" "$window" || fail "$window_check failed on the live window"
+fi
 
 "$close_helper" "$window" || fail "could not send WM_DELETE_WINDOW"
 for ((i = 0; i < exit_timeout_polls; ++i)); do
