@@ -12,7 +12,7 @@ build=${1:-build}
 readonly screen_width=1280 screen_height=1024 twips_per_pixel=15
 
 cmake -S . -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target quillet adapter-sim >/dev/null
+cmake --build "$build" --target quillet vanterm adapter-sim >/dev/null
 
 work=$(mktemp -d)
 pids=()
@@ -43,7 +43,8 @@ origin_x=0 origin_y=0
 start_program() {
   local binary=$1 caption=$2
   "$binary" >"$work/program.log" 2>&1 &
-  pids+=($!)
+  program_pid=$!
+  pids+=("$program_pid")
   for ((i = 0; i < 200; ++i)); do
     window=$(xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null | head -n 1) || true
     [[ -n $window ]] && break
@@ -52,6 +53,12 @@ start_program() {
   [[ -n $window ]] || { echo "no window $caption" >&2; exit 1; }
   eval "$(xdotool getwindowgeometry --shell "$window")"
   origin_x=$X origin_y=$Y
+}
+
+# Ends the program started last, so its port is free for the next one.
+stop_program() {
+  kill "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
 }
 
 # Clicks the middle of a control placed at left, top, width, height twips.
@@ -99,4 +106,23 @@ quillet() {
   echo "docs/quillet.png"
 }
 
+vanterm() {
+  start_program "./$build/scope/vanterm" Vanterm
+  text=$port_path type_into 480 6120 255 360           # Text1, the port box
+  click_control 300 5520 1215 495                      # "Open COM"
+  click_bar_right_arrow 3600 4950 1215 315 4           # divider index 5, "32"
+  click_bar_right_arrow 2550 5700 975 255 12           # ADC2 red
+  click_bar_right_arrow 2550 6120 975 255 9            # ADC3 blue
+  click_control 2760 6720 255 255                      # line width "2" (Frame1 at 1920, 6480)
+  click_control 5520 5520 1335 375                     # "ADC 2 und 3 "
+  click_control 5550 6000 1335 495                     # "Oszillogramme          darstellen"
+  click_control 750 4320 615 255                       # "Skala" inside the plot (150, 0)
+  xdotool mousemove $((origin_x + 606)) $((origin_y + 472))
+  sleep 0.3
+  import -window "$window" docs/vanterm.png
+  echo "docs/vanterm.png"
+}
+
 quillet
+stop_program
+vanterm
