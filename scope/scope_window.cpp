@@ -9,6 +9,11 @@ namespace scope {
 
 namespace {
 
+// The colour bars run over the palette's indexes and start at black.
+constexpr int kColourMinimum = 0;
+constexpr int kColourMaximum = 15;
+constexpr int kDividerStart = 1;
+
 // Gives a control its layout name, so it can be found by it.
 template <class Control>
 Control* named(const char* name, Control* control)
@@ -36,7 +41,7 @@ ScopeWindow::ScopeWindow(acquisition::SerialPort& port, forms::MessageBoxService
       List2(named("List2", new forms::ListBox(this, {8190, 0, 855, 4740}))),
       Check1(named("Check1", new forms::ToggleButton(this, {150, 4920, 1965, 495}, QStringLiteral("Oszillogramme")))),
       Label3(named("Label3", new forms::Label(this, {2400, 4950, 1065, 315}, QStringLiteral("Teilerfaktor")))),
-      HScroll3(named("HScroll3", new forms::HScrollBar(this, {3600, 4950, 1215, 315}, kDividerMinimum, kDividerMaximum, 1))),
+      HScroll3(named("HScroll3", new forms::HScrollBar(this, {3600, 4950, 1215, 315}, kDividerMinimum, kDividerMaximum, kDividerStart))),
       Text9(named("Text9", new forms::TextBox(this, {5100, 4950, 465, 315}, QStringLiteral("2")))),
       Label11(named("Label11", new forms::Label(this, {7200, 5040, 765, 255}, QStringLiteral("ADC2")))),
       Label10(named("Label10", new forms::Label(this, {8250, 5040, 765, 255}, QStringLiteral("ADC3")))),
@@ -46,7 +51,7 @@ ScopeWindow::ScopeWindow(acquisition::SerialPort& port, forms::MessageBoxService
       Command3(named("Command3", new forms::PushButton(this, {5520, 5520, 1335, 375}, QStringLiteral("ADC 2 und 3 ")))),
       Command11(named("Command11", new forms::PushButton(this, {7200, 5550, 765, 495}, QStringLiteral("Liste löschen")))),
       Command8(named("Command8", new forms::PushButton(this, {8250, 5550, 765, 495}, QStringLiteral("Liste löschen")))),
-      HScroll1(named("HScroll1", new forms::HScrollBar(this, {2550, 5700, 975, 255}, 0, 15, 0))),
+      HScroll1(named("HScroll1", new forms::HScrollBar(this, {2550, 5700, 975, 255}, kColourMinimum, kColourMaximum, kColourMinimum))),
       Label9(named("Label9", new forms::Label(this, {1800, 5760, 645, 255}, QStringLiteral("ADC2")))),
       Shape1(named("Shape1", new forms::Shape(this, {3600, 5760, 255, 255}))),
       Command1(named("Command1", new forms::PushButton(this, {3900, 6000, 1335, 495}, QStringLiteral("Oszillogramm         darstellen")))),
@@ -55,7 +60,7 @@ ScopeWindow::ScopeWindow(acquisition::SerialPort& port, forms::MessageBoxService
       Text1(named("Text1", new forms::TextBox(this, {480, 6120, 255, 360}, QStringLiteral("1")))),
       Label1(named("Label1", new forms::Label(this, {840, 6120, 975, 255}, QStringLiteral("geschlossen")))),
       Label8(named("Label8", new forms::Label(this, {1800, 6120, 615, 255}, QStringLiteral("ADC3")))),
-      HScroll2(named("HScroll2", new forms::HScrollBar(this, {2550, 6120, 975, 255}, 0, 15, 0))),
+      HScroll2(named("HScroll2", new forms::HScrollBar(this, {2550, 6120, 975, 255}, kColourMinimum, kColourMaximum, kColourMinimum))),
       Shape2(named("Shape2", new forms::Shape(this, {3600, 6120, 255, 255}))),
       Frame1(named("Frame1", new forms::Frame(this, {1920, 6480, 1935, 615}, QStringLiteral("Oszillogramm-Linienbreite")))),
       Option1(named("Option1", new forms::OptionButton(Frame1, {240, 240, 255, 255}, QStringLiteral("1"), true))),
