@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "acquisition/adapter_protocol.h"
@@ -52,8 +53,6 @@ private:
 };
 
 } // namespace simulator
-
-#include <thread>
 
 template <typename KeepGoing>
 void simulator::PtyLine::sendPaced(const std::vector<std::uint8_t>& reply,
