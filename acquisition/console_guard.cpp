@@ -5,6 +5,7 @@
 #include <charconv>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -81,6 +82,32 @@ std::vector<dev_t> activeConsoleDevices(const SystemFolders& folders)
     return devices;
 }
 
+std::optional<dev_t> controllingTerminalDevice(const SystemFolders& folders)
+{
+    std::ifstream in(folders.procDir / "self" / "stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return std::nullopt;
+    // "pid (comm) state ppid pgrp session tty_nr ...": comm may hold blanks
+    // and parentheses, so count the fields from its closing parenthesis.
+    const std::size_t commEnd = line.rfind(')');
+    if (commEnd == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(line.substr(commEnd + 1));
+    std::string state;
+    long long parent = 0;
+    long long group = 0;
+    long long session = 0;
+    long long ttyNumber = 0;
+    if (!(fields >> state >> parent >> group >> session >> ttyNumber) || ttyNumber <= 0)
+        return std::nullopt;
+    // The kernel encodes it as the old 32-bit dev_t: minor bits 0-7 and 20-31, major bits 8-19.
+    const auto encoded = static_cast<unsigned long long>(ttyNumber);
+    const unsigned major = (encoded >> 8) & 0xfff;
+    const unsigned minor = (encoded & 0xff) | ((encoded >> 12) & 0xfff00);
+    return makedev(major, minor);
+}
+
 bool isConsoleDevice(dev_t device, const SystemFolders& folders)
 {
     const unsigned major = ::major(device);
@@ -88,6 +115,8 @@ bool isConsoleDevice(dev_t device, const SystemFolders& folders)
     if (major == kTtyAuxMajor && (minor == kControllingTtyMinor || minor == kConsoleMinor))
         return true;
     if (major == kVirtualConsoleMajor && minor <= kLastVirtualConsoleMinor)
+        return true;
+    if (controllingTerminalDevice(folders) == device)
         return true;
     const auto consoles = activeConsoleDevices(folders);
     return std::find(consoles.begin(), consoles.end(), device) != consoles.end();

@@ -267,7 +267,8 @@ bool PosixSerialPort::isRefusedDevice(dev_t device) const
     const SystemFolders system;
     if (isConsoleDevice(device, folders_))
         return true;
-    const bool sameFolders = folders_.deviceDir == system.deviceDir && folders_.sysDir == system.sysDir;
+    const bool sameFolders = folders_.deviceDir == system.deviceDir && folders_.sysDir == system.sysDir
+        && folders_.procDir == system.procDir;
     return !sameFolders && isConsoleDevice(device, system);
 }
 

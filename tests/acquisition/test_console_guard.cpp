@@ -41,7 +41,7 @@ public:
     FakeSystem()
     {
         root_ = fs::path(dir_.path().toStdString());
-        folders_ = {root_ / "dev", root_ / "sys"};
+        folders_ = {root_ / "dev", root_ / "sys", root_ / "proc"};
         fs::create_directories(folders_.deviceDir);
         fs::create_directories(folders_.sysDir / "class" / "tty" / "console");
     }
@@ -78,6 +78,7 @@ private slots:
     void fixedConsoleNumbers();
     void activeConsolesFromSysTree();
     void consoleNodeOfTheDeviceFolder();
+    void controllingTerminalByItsRealName();
     void realControllingTtyAndConsoleRefused_data();
     void realControllingTtyAndConsoleRefused();
     void ptyPassesOnThisSystem();
@@ -138,6 +139,25 @@ void ConsoleGuardTest::consoleNodeOfTheDeviceFolder()
     fake.linkDevice("console", standingIn.slavePath());
 
     QVERIFY(acquisition::isConsoleDevice(deviceNumberOf(standingIn.slavePath()), fake.folders()));
+    QVERIFY(!acquisition::isConsoleDevice(deviceNumberOf(other.slavePath()), fake.folders()));
+}
+
+void ConsoleGuardTest::controllingTerminalByItsRealName()
+{
+    // The program's own terminal, say /dev/pts/3, typed into the port box.
+    testsupport::PtyPair ownTerminal, other;
+    FakeSystem fake;
+    const dev_t device = deviceNumberOf(ownTerminal.slavePath());
+    // tty_nr in the kernel's old encoding: minor bits 0-7 and 20-31, major bits 8-19.
+    const unsigned long long ttyNumber =
+        (minor(device) & 0xffULL) | (static_cast<unsigned long long>(major(device)) << 8)
+        | (static_cast<unsigned long long>(minor(device) & ~0xffU) << 12);
+    fs::create_directories(fake.folders().procDir / "self");
+    std::ofstream(fake.folders().procDir / "self" / "stat")
+        << "4242 (odd (name) x) S 1 4242 4242 " << ttyNumber << " 4242 4194560 0 0\n";
+
+    QCOMPARE(acquisition::controllingTerminalDevice(fake.folders()), std::optional<dev_t>(device));
+    QVERIFY(acquisition::isConsoleDevice(device, fake.folders()));
     QVERIFY(!acquisition::isConsoleDevice(deviceNumberOf(other.slavePath()), fake.folders()));
 }
 
