@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "acquisition/capture.h"
 
-#include <cmath>
+#include "acquisition/window_number.h"
 
 namespace acquisition {
 
@@ -10,13 +10,6 @@ namespace {
 SampleList& listIn(const CaptureWindow& window, ListSlot slot)
 {
     return slot == ListSlot::List1 ? window.list1 : window.list2;
-}
-
-// The window keeps its numbers as doubles; a byte to send is a 16-bit
-// integer, rounded as the window's number conversion rounds (half to even).
-std::int16_t toInt16(double number)
-{
-    return static_cast<std::int16_t>(std::nearbyint(number));
 }
 
 void clearFilledLists(const CaptureWindow& window, const CaptureDefinition& capture)
@@ -70,7 +63,7 @@ bool fills(const CaptureDefinition& capture, ListSlot slot)
 
 void showFactor(const FactorLabels& labels, const CaptureDefinition& capture, double factor)
 {
-    const std::string text = NumberToText(toInt16(factor));
+    const std::string text = NumberToText(ToInt16(factor));
     if (fills(capture, ListSlot::List1))
         labels.list1Label.setText(text);
     if (fills(capture, ListSlot::List2))
@@ -89,7 +82,7 @@ void RunCapture(const CaptureWindow& window, const CaptureDefinition& capture,
     if (factorBar != nullptr)
         window.factor = factorBar->value();
 
-    const CaptureRequest request{adapter::kLeadByte, toInt16(window.factor), capture.command};
+    const CaptureRequest request{adapter::kLeadByte, ToInt16(window.factor), capture.command};
     sendRequest(window.port, request, capture.pause);
     readReply(window, capture);
 

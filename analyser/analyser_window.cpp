@@ -2,6 +2,7 @@
 #include "analyser/analyser_window.h"
 
 #include "acquisition/adapter_protocol.h"
+#include "acquisition/window_number.h"
 #include "display/palette16.h"
 #include "display/plot_decor.h"
 #include "display/plot_operations.h"
@@ -171,7 +172,7 @@ void AnalyserWindow::Load()
 {
     numbers_.SampleCount = 0;
     numbers_.LineWidth = 1;
-    c_.Picture1[kUpper]->SetLineWidth(static_cast<std::int16_t>(numbers_.LineWidth));
+    c_.Picture1[kUpper]->SetLineWidth(acquisition::ToInt16(numbers_.LineWidth));
     connection_.load();
 }
 
@@ -196,7 +197,7 @@ void AnalyserWindow::Capture(const acquisition::CaptureDefinition& capture)
 // "Plot 1" / "Plot 2": the list as a step trace; its note box takes the colour.
 void AnalyserWindow::Plot(int surface, const acquisition::SampleList& list, double colour, forms::NoteBox* noteBox)
 {
-    const auto colourNumber = static_cast<std::int16_t>(colour);
+    const auto colourNumber = acquisition::ToInt16(colour);
     display::StepTrace(*c_.Picture1[surface], list, {colourNumber, numbers_.LineWidth}, display::kSinglePitch,
                        display::kAnalyserSingleSteps, display::Trace1Levels(numbers_));
     noteBox->setTextColour(display::Palette16(colourNumber));
@@ -206,9 +207,9 @@ void AnalyserWindow::Plot(int surface, const acquisition::SampleList& list, doub
 // boxes keep their colours.
 void AnalyserWindow::PlotBoth()
 {
-    display::StepTrace(*c_.Picture1[kUpper], list1_, {static_cast<std::int16_t>(numbers_.Colour1), numbers_.LineWidth},
+    display::StepTrace(*c_.Picture1[kUpper], list1_, {acquisition::ToInt16(numbers_.Colour1), numbers_.LineWidth},
                        display::kPairedPitch, display::kAnalyserPairedSteps, display::Trace1Levels(numbers_));
-    display::StepTrace(*c_.Picture1[kLower], list2_, {static_cast<std::int16_t>(numbers_.Colour2), numbers_.LineWidth},
+    display::StepTrace(*c_.Picture1[kLower], list2_, {acquisition::ToInt16(numbers_.Colour2), numbers_.LineWidth},
                        display::kPairedPitch, display::kAnalyserPairedSteps, display::Trace1Levels(numbers_));
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "acquisition/window_number.h"
 #include "display/palette16.h"
 
 namespace display {
@@ -33,15 +34,10 @@ void drawLine(forms::PlotSurface& surface, double x1, double y1, double x2, doub
 
 } // namespace
 
-std::int16_t ToInt16(double number)
-{
-    return static_cast<std::int16_t>(std::nearbyint(number));
-}
-
 void StepTrace(forms::PlotSurface& surface, const acquisition::SampleList& list, TraceStyle style,
                std::int16_t pitch, std::int16_t steps, TraceLevels levels)
 {
-    surface.SetLineWidth(ToInt16(style.lineWidth));
+    surface.SetLineWidth(acquisition::ToInt16(style.lineWidth));
     const forms::Rgb colour = Palette16(style.colour);
     levels.previous = kAnalyserBaseLine - list.EntryValue(0);
     for (std::int16_t i = 0; i < steps; ++i) {
@@ -56,7 +52,7 @@ void StepTrace(forms::PlotSurface& surface, const acquisition::SampleList& list,
 void LineTrace(forms::PlotSurface& surface, const acquisition::SampleList& list, TraceStyle style,
                std::int16_t pitch, std::int16_t steps, TraceLevels levels)
 {
-    surface.SetLineWidth(ToInt16(style.lineWidth));
+    surface.SetLineWidth(acquisition::ToInt16(style.lineWidth));
     const forms::Rgb colour = Palette16(style.colour);
     levels.previous = kScopeBaseLine - list.EntryValue(0);
     for (std::int16_t i = 0; i < steps; ++i) {
@@ -71,7 +67,7 @@ void PairedLineTrace(forms::PlotSurface& surface, const acquisition::SampleList&
                      double lineWidth, std::int16_t pitch, std::int16_t steps, TraceLevels levels1,
                      TraceLevels levels2)
 {
-    surface.SetLineWidth(ToInt16(lineWidth));
+    surface.SetLineWidth(acquisition::ToInt16(lineWidth));
     const forms::Rgb rgb1 = Palette16(colour1);
     const forms::Rgb rgb2 = Palette16(colour2);
     levels1.previous = kScopeBaseLine - list1.EntryValue(0);

@@ -32,10 +32,6 @@ struct TraceStyle {
     double lineWidth;    // the window's LineWidth
 };
 
-// A window number taken as a 16-bit integer (a colour number, the line
-// width), rounded to the nearest whole number, halves to even.
-std::int16_t ToInt16(double number);
-
 // quillet: each level held for one step, then an edge to the next level.
 void StepTrace(forms::PlotSurface& surface, const acquisition::SampleList& list, TraceStyle style,
                std::int16_t pitch, std::int16_t steps, TraceLevels levels);

@@ -2,6 +2,7 @@
 #include "scope/scope_window.h"
 
 #include "acquisition/capture.h"
+#include "acquisition/window_number.h"
 #include "display/plot_operations.h"
 #include "display/traces.h"
 
@@ -123,7 +124,7 @@ void ScopeWindow::Load()
 {
     numbers_.SampleCount = 0;
     numbers_.LineWidth = 1;
-    Picture1->SetLineWidth(static_cast<std::int16_t>(numbers_.LineWidth));
+    Picture1->SetLineWidth(acquisition::ToInt16(numbers_.LineWidth));
     portConnection_.load();
 }
 
@@ -158,15 +159,15 @@ void ScopeWindow::Command1_Click()
 
 void ScopeWindow::Command9_Click()
 {
-    display::PairedLineTrace(*Picture1, list1_, list2_, static_cast<std::int16_t>(numbers_.Colour1),
-                             static_cast<std::int16_t>(numbers_.Colour2), numbers_.LineWidth,
+    display::PairedLineTrace(*Picture1, list1_, list2_, acquisition::ToInt16(numbers_.Colour1),
+                             acquisition::ToInt16(numbers_.Colour2), numbers_.LineWidth,
                              display::kPairedPitch, display::kScopePairedSteps,
                              display::Trace1Levels(numbers_), display::Trace2Levels(numbers_));
 }
 
 display::TraceStyle ScopeWindow::trace1Style() const
 {
-    return display::TraceStyle{static_cast<std::int16_t>(numbers_.Colour1), numbers_.LineWidth};
+    return display::TraceStyle{acquisition::ToInt16(numbers_.Colour1), numbers_.LineWidth};
 }
 
 } // namespace scope
