@@ -20,7 +20,8 @@ readonly screen_width=1280 screen_height=1024
 readonly poll_seconds=0.05 map_timeout_polls=200 exit_timeout_polls=200
 
 for tool in Xvfb xdotool xwininfo; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  # A developer without Xvfb skips; CI installs it, so there a gap is a failure.
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; [[ -n ${CI:-} ]] && exit 1; exit 77; }
 done
 
 work=$(mktemp -d)
