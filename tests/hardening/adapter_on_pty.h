@@ -74,4 +74,12 @@ private:
 int OpenDescriptorCount();
 long ResidentBytes();
 
+// AddressSanitizer keeps freed memory in quarantine, so the resident memory
+// grows without any leak; in that build LeakSanitizer finds the leaks.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kResidentMemoryShowsLeaks = false;
+#else
+inline constexpr bool kResidentMemoryShowsLeaks = true;
+#endif
+
 } // namespace hardening

@@ -262,7 +262,8 @@ void WindowFaultTest::longRunKeepsDescriptorsAndMemoryFlat()
     qInfo("%d captures: %d -> %d descriptors, %ld -> %ld KiB resident", kLongRunCaptures, descriptorsAfterWarmUp,
           descriptors, residentAfterWarmUp / 1024, resident / 1024);
     QVERIFY(descriptors <= descriptorsAfterWarmUp + kDescriptorSlack);
-    QVERIFY(resident <= residentAfterWarmUp + kResidentSlackBytes);
+    if (hardening::kResidentMemoryShowsLeaks)
+        QVERIFY(resident <= residentAfterWarmUp + kResidentSlackBytes);
     QVERIFY(window.messages.shown().empty());
 }
 
