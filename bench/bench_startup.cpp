@@ -7,7 +7,8 @@
 // usage: bench_startup [runs]            runs every window, interleaved, and
 //                                        prints medians and the ratios
 //        bench_startup census            the controls of both windows by kind
-//        bench_startup MODE EXEC_NS      one window (analyser, scope,
+//        bench_startup MODE EXEC_NS time|memory
+//                                        one window (analyser, scope,
 //                                        floor-analyser, floor-scope); EXEC_NS
 //                                        is CLOCK_MONOTONIC at the exec
 #include <QApplication>
@@ -49,8 +50,7 @@ extern char** environ;
 namespace {
 
 constexpr int kDefaultRuns = 15;
-// Runs waiting out their 2 s before the memory reading; only one of them is
-// starting at any time.
+// Memory runs waiting out their 2 s at the same time.
 constexpr std::size_t kRunsInFlight = 16;
 constexpr std::chrono::seconds kSettleTime{2};
 constexpr double kTimeTarget = 1.15;
@@ -80,10 +80,11 @@ long residentKibibytes()
 
 // Notes the first paint of the window (or any of its controls); the time
 // is taken once the event loop is free again, so the whole first paint of
-// the window and its flush are in it. Then waits, reports and quits.
+// the window and its flush are in it. A time run ends there; a memory run
+// waits 2 s, reports the resident memory and ends.
 class FirstPaintProbe : public QObject {
 public:
-    explicit FirstPaintProbe(std::int64_t execNanoseconds) : exec_(execNanoseconds) {}
+    FirstPaintProbe(std::int64_t execNanoseconds, bool memoryRun) : exec_(execNanoseconds), memoryRun_(memoryRun) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -93,6 +94,8 @@ public:
                 const double elapsed = double(monotonicNanoseconds() - exec_) / 1e6;
                 std::printf("first_paint_ms %.3f\n", elapsed);
                 std::fflush(stdout);
+                if (!memoryRun_)
+                    ::_exit(0);
                 QTimer::singleShot(kSettleTime, this, [] {
                     std::printf("rss_kib %ld\n", residentKibibytes());
                     std::fflush(stdout);
@@ -106,8 +109,12 @@ public:
 
 private:
     std::int64_t exec_;
+    bool memoryRun_;
     bool seen_ = false;
 };
+
+// Set from the command line of a child: a memory run, or a time run.
+bool gMemoryRun = false;
 
 // The floor's widgets: one plain Qt widget for each kind of control the
 // programs' windows use.
@@ -171,7 +178,7 @@ const Census kScopeCensus{{"frame", 1},       {"label", 8},        {"list box", 
 int runFloor(int argc, char** argv, const Census& census, int width, int height, std::int64_t exec)
 {
     QApplication application(argc, argv);
-    FirstPaintProbe probe(exec);
+    FirstPaintProbe probe(exec, gMemoryRun);
     application.installEventFilter(&probe);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Floor"));
@@ -202,7 +209,7 @@ int runAnalyser(int argc, char** argv, std::int64_t exec)
     forms::BusyCursor busy;
     std::unique_ptr<FirstPaintProbe> probe;
     return forms::runProgram(argc, argv, [&] {
-        probe = std::make_unique<FirstPaintProbe>(exec);
+        probe = std::make_unique<FirstPaintProbe>(exec, gMemoryRun);
         qApp->installEventFilter(probe.get());
         return std::make_unique<analyser::AnalyserWindow>(port, busy);
     });
@@ -214,7 +221,7 @@ int runScope(int argc, char** argv, std::int64_t exec)
     std::unique_ptr<forms::MessageBox> messages;
     std::unique_ptr<FirstPaintProbe> probe;
     return forms::runProgram(argc, argv, [&] {
-        probe = std::make_unique<FirstPaintProbe>(exec);
+        probe = std::make_unique<FirstPaintProbe>(exec, gMemoryRun);
         qApp->installEventFilter(probe.get());
         messages = std::make_unique<forms::MessageBox>(nullptr);
         return std::make_unique<scope::ScopeWindow>(port, *messages);
@@ -255,12 +262,11 @@ struct Sample {
 };
 
 // One run of a mode in a child process, timed from just before its exec.
-// The child's first line comes at its first paint; its second, the memory,
-// 2 s later, while the next runs start: a child waiting on its timer takes
-// no processor time.
+// The child's first line comes at its first paint; in a memory run its
+// second, the memory, 2 s later.
 class Run {
 public:
-    Run(const char* self, const std::string& mode) : mode_(mode)
+    Run(const char* self, const std::string& mode, bool memoryRun) : mode_(mode)
     {
         int out[2];
         if (::pipe(out) != 0)
@@ -270,7 +276,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         const std::string exec = std::to_string(monotonicNanoseconds());
-        const char* const args[] = {self, mode.c_str(), exec.c_str(), nullptr};
+        const char* const args[] = {self, mode.c_str(), exec.c_str(), memoryRun ? "memory" : "time", nullptr};
         if (::posix_spawn(&child_, self, &actions, nullptr, const_cast<char* const*>(args), environ) != 0)
             child_ = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -280,13 +286,10 @@ public:
 
     const std::string& mode() const { return mode_; }
 
-    // Blocks until the child has painted its window.
-    void awaitFirstPaint() { readUntil(true); }
-
-    // Blocks until the child has reported its memory and ended.
+    // Blocks until the child has ended.
     Sample finish()
     {
-        readUntil(false);
+        readToEnd();
         ::close(output_);
         int status = 0;
         if (child_ > 0)
@@ -297,11 +300,10 @@ public:
     }
 
 private:
-    // Reads the first line, or everything to the end.
-    void readUntil(bool firstLineOnly)
+    void readToEnd()
     {
         char buffer[256];
-        while (!firstLineOnly || text_.find('\n') == std::string::npos) {
+        while (true) {
             const ssize_t got = ::read(output_, buffer, sizeof buffer);
             if (got <= 0)
                 return;
@@ -322,43 +324,52 @@ double median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+int noFigures(const std::string& mode)
+{
+    std::fprintf(stderr, "bench_startup: a run of %s gave no figures\n", mode.c_str());
+    return 1;
+}
+
 int drive(const char* self, int runs)
 {
     const std::vector<std::string> modes{"analyser", "floor-analyser", "scope", "floor-scope"};
     std::map<std::string, std::vector<double>> times;
     std::map<std::string, std::vector<double>> memory;
+    // Memory first: the runs wait out their 2 s side by side, idle.
     std::vector<std::unique_ptr<Run>> waiting;
-    const auto collect = [&](Run& run) {
+    const auto collectMemory = [&](Run& run) {
         const Sample sample = run.finish();
-        if (sample.firstPaintMs < 0 || sample.residentKib < 0)
-            return false;
-        times[run.mode()].push_back(sample.firstPaintMs);
         memory[run.mode()].push_back(double(sample.residentKib) / 1024);
-        return true;
+        return sample.residentKib > 0;
     };
     for (int run = 0; run < runs; ++run) {
         for (const std::string& mode : modes) {
             if (waiting.size() == kRunsInFlight) {
-                if (!collect(*waiting.front())) {
-                    std::fprintf(stderr, "bench_startup: a run of %s gave no figures\n", waiting.front()->mode().c_str());
-                    return 1;
-                }
+                if (!collectMemory(*waiting.front()))
+                    return noFigures(waiting.front()->mode());
                 waiting.erase(waiting.begin());
             }
-            waiting.push_back(std::make_unique<Run>(self, mode));
-            waiting.back()->awaitFirstPaint();
+            waiting.push_back(std::make_unique<Run>(self, mode, true));
         }
     }
-    for (const auto& run : waiting) {
-        if (!collect(*run)) {
-            std::fprintf(stderr, "bench_startup: a run of %s gave no figures\n", run->mode().c_str());
-            return 1;
+    for (const auto& run : waiting)
+        if (!collectMemory(*run))
+            return noFigures(run->mode());
+
+    // Then time, one run at a time with nothing else of ours running,
+    // the modes interleaved so that a change of load meets all of them.
+    for (int run = 0; run < runs; ++run) {
+        for (const std::string& mode : modes) {
+            const Sample sample = Run(self, mode, false).finish();
+            if (sample.firstPaintMs < 0)
+                return noFigures(mode);
+            times[mode].push_back(sample.firstPaintMs);
         }
     }
 
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    std::printf("start-up: exec to end of first paint, resident memory %lld s later; %d runs each, interleaved,"
-                " medians; platform %s\n",
+    std::printf("start-up: exec to end of first paint (runs one at a time), resident memory %lld s later;"
+                " %d runs each, interleaved, medians; platform %s\n",
                 static_cast<long long>(kSettleTime.count()), runs, platform != nullptr ? platform : "(default)");
     std::printf("%-16s %12s %12s\n", "window", "first paint", "resident");
     for (const std::string& mode : modes)
@@ -384,8 +395,9 @@ int drive(const char* self, int runs)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::isdigit(static_cast<unsigned char>(argv[2][0]))) {
+    if (argc == 4 && std::isdigit(static_cast<unsigned char>(argv[2][0]))) {
         const std::string mode = argv[1];
+        gMemoryRun = std::strcmp(argv[3], "memory") == 0;
         const std::int64_t exec = std::atoll(argv[2]);
         // Qt sees the program's own command line only.
         int qtArgc = 1;
@@ -409,6 +421,6 @@ int main(int argc, char** argv)
             return drive("/proc/self/exe", runs) == 0 ? 0 : 1;
         }
     }
-    std::fprintf(stderr, "usage: bench_startup [runs] | census | MODE EXEC_NS\n");
+    std::fprintf(stderr, "usage: bench_startup [runs] | census | MODE EXEC_NS time|memory\n");
     return 2;
 }

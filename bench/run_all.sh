@@ -22,7 +22,7 @@ for argument in "$@"; do
   esac
 done
 
-startup_runs=15 capture_runs=25 timeout_runs=15 silent_runs=200 drawing_runs=300
+startup_runs=21 capture_runs=25 timeout_runs=15 silent_runs=200 drawing_runs=300
 if [[ $quick == 1 ]]; then
   startup_runs=5 capture_runs=5 timeout_runs=5 silent_runs=50 drawing_runs=50
 fi
