@@ -324,6 +324,13 @@ double median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+// The value a fraction of the way up the sorted values (nearest rank).
+double quantile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::size_t(fraction * double(values.size() - 1) + 0.5)];
+}
+
 int noFigures(const std::string& mode)
 {
     std::fprintf(stderr, "bench_startup: a run of %s gave no figures\n", mode.c_str());
@@ -371,9 +378,10 @@ int drive(const char* self, int runs)
     std::printf("start-up: exec to end of first paint (runs one at a time), resident memory %lld s later;"
                 " %d runs each, interleaved, medians; platform %s\n",
                 static_cast<long long>(kSettleTime.count()), runs, platform != nullptr ? platform : "(default)");
-    std::printf("%-16s %12s %12s\n", "window", "first paint", "resident");
+    std::printf("%-16s %12s %16s %12s\n", "window", "first paint", "quartiles", "resident");
     for (const std::string& mode : modes)
-        std::printf("%-16s %9.1f ms %8.1f MiB\n", mode.c_str(), median(times[mode]), median(memory[mode]));
+        std::printf("%-16s %9.1f ms %7.1f-%5.1f ms %8.1f MiB\n", mode.c_str(), median(times[mode]),
+                    quantile(times[mode], 0.25), quantile(times[mode], 0.75), median(memory[mode]));
     std::printf("%-16s %12s %12s\n", "ratio to floor", "time", "memory");
     for (const auto& [program, window] : {std::pair{"quillet", "analyser"}, std::pair{"vanterm", "scope"}}) {
         const std::string floor = std::string("floor-") + window;
