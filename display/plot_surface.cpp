@@ -54,6 +54,16 @@ void dotLine(QPainter& painter, const QLineF& line, const QColor& colour)
         painter.fillRect(pixelSquare(line.pointAt(length > 0 ? along / length : 0), 1), colour);
 }
 
+// Premultiplied: the raster engine draws into it directly, and opaque
+// colours keep their exact values in it.
+QImage transparentImage(QSize size, qreal ratio)
+{
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 QRect areaTouchedBy(const QLineF& line, int width)
 {
     const int margin = std::max(width, 1) + 1;
@@ -63,15 +73,20 @@ QRect areaTouchedBy(const QLineF& line, int width)
 } // namespace
 
 // The drawing area shows what the surface composes; the controls placed on
-// the surface are its children and lie over the drawing.
+// the surface are its children and lie over the drawing. It paints every
+// pixel of itself, so what lies under it need not be painted first.
 class PlotSurfaceWidget::Area : public QWidget {
 public:
-    Area(PlotSurfaceWidget& surface) : QWidget(&surface), surface_(surface) {}
+    Area(PlotSurfaceWidget& surface) : QWidget(&surface), surface_(surface)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         surface_.fitBackingImage();
+        surface_.unpaintedBounds_ = QRect();
         QPainter painter(this);
         surface_.paintDrawingArea(painter);
     }
@@ -85,13 +100,15 @@ PlotSurfaceWidget::PlotSurfaceWidget(QWidget* parent, const forms::TwipsRect& re
 {
     setGeometry(forms::toPixels(rect));
     area_->setGeometry(this->rect().adjusted(kBorderPixels, kBorderPixels, -kBorderPixels, -kBorderPixels));
-    fitBackingImage();
 }
 
 void PlotSurfaceWidget::ClearDrawing()
 {
-    fitBackingImage();
-    drawing_.fill(Qt::transparent);
+    if (!drawing_.isNull()) {
+        fitBackingImage();
+        drawing_.fill(Qt::transparent);
+    }
+    drawnBounds_ = QRect();
     area_->update();
 }
 
@@ -102,24 +119,36 @@ void PlotSurfaceWidget::SetLineWidth(std::int16_t pixels)
 
 void PlotSurfaceWidget::DrawLine(float x1, float y1, float x2, float y2, forms::Rgb colour)
 {
-    fitBackingImage();
+    if (drawing_.isNull())
+        drawing_ = transparentImage(area_->size(), pixelRatio());
+    else
+        fitBackingImage();
     const QLineF line(x1, y1, x2, y2);
     QPainter painter(&drawing_);
     painter.setRenderHint(QPainter::Antialiasing, false);
     strokeLine(painter, line, forms::toQColor(colour), lineWidth_);
     painter.end();
-    area_->update(areaTouchedBy(line, lineWidth_));
+
+    const QRect touched = areaTouchedBy(line, lineWidth_) & area_->rect();
+    if (touched.isEmpty())
+        return;
+    drawnBounds_ |= touched;
+    // One growing rectangle: a region of many small ones costs more to keep
+    // and to paint than the few pixels it spares.
+    unpaintedBounds_ |= touched;
+    area_->update(unpaintedBounds_);
 }
 
 void PlotSurfaceWidget::addStaticLine(const QLineF& line, LineStyle style)
 {
     staticLines_.push_back({line, style});
+    staticImage_ = QImage();
     area_->update();
 }
 
 QImage PlotSurfaceWidget::image() const
 {
-    const qreal ratio = drawing_.devicePixelRatio();
+    const qreal ratio = drawing_.isNull() ? pixelRatio() : drawing_.devicePixelRatio();
     QImage composed(area_->size() * ratio, QImage::Format_ARGB32);
     composed.setDevicePixelRatio(ratio);
     QPainter painter(&composed);
@@ -146,9 +175,18 @@ void PlotSurfaceWidget::resizeEvent(QResizeEvent*)
 
 void PlotSurfaceWidget::paintDrawingArea(QPainter& painter) const
 {
-    painter.fillRect(QRect(QPoint(0, 0), area_->size()), forms::windowColour());
-    paintStaticContent(painter);
-    if (drawing_.devicePixelRatio() == painter.device()->devicePixelRatioF()) {
+    const qreal deviceRatio = painter.device()->devicePixelRatioF();
+    const QImage& background = staticImage();
+    if (background.devicePixelRatio() == deviceRatio) {
+        painter.drawImage(QPointF(0, 0), background);
+    } else {
+        // Composed for a device of another ratio than the area's.
+        painter.fillRect(QRect(QPoint(0, 0), area_->size()), forms::windowColour());
+        paintStaticContent(painter);
+    }
+    if (drawing_.isNull() || drawnBounds_.isEmpty())
+        return;
+    if (drawing_.devicePixelRatio() == deviceRatio) {
         painter.drawImage(QPointF(0, 0), drawing_);
         return;
     }
@@ -169,21 +207,38 @@ void PlotSurfaceWidget::paintStaticContent(QPainter& painter) const
     painter.restore();
 }
 
+const QImage& PlotSurfaceWidget::staticImage() const
+{
+    const qreal ratio = pixelRatio();
+    const QSize pixels = area_->size() * ratio;
+    if (staticImage_.size() == pixels && staticImage_.devicePixelRatio() == ratio)
+        return staticImage_;
+    // Opaque, so copying it onto the window needs no blending.
+    staticImage_ = QImage(pixels, QImage::Format_RGB32);
+    staticImage_.setDevicePixelRatio(ratio);
+    QPainter painter(&staticImage_);
+    painter.fillRect(QRect(QPoint(0, 0), area_->size()), forms::windowColour());
+    paintStaticContent(painter);
+    return staticImage_;
+}
+
 void PlotSurfaceWidget::fitBackingImage()
 {
-    const qreal ratio = area_->devicePixelRatioF();
+    const qreal ratio = pixelRatio();
     const QSize pixels = area_->size() * ratio;
-    if (drawing_.size() == pixels && drawing_.devicePixelRatio() == ratio)
+    if (drawing_.isNull() || (drawing_.size() == pixels && drawing_.devicePixelRatio() == ratio))
         return;
-    QImage fitted(pixels, QImage::Format_ARGB32);
-    fitted.setDevicePixelRatio(ratio);
-    fitted.fill(Qt::transparent);
-    if (!drawing_.isNull()) {
-        // Nearest-neighbour scaling keeps the exact palette colours.
-        QPainter painter(&fitted);
-        painter.drawImage(QRectF(QPointF(0, 0), drawing_.deviceIndependentSize()), drawing_);
-    }
+    QImage fitted = transparentImage(area_->size(), ratio);
+    // Nearest-neighbour scaling keeps the exact palette colours.
+    QPainter painter(&fitted);
+    painter.drawImage(QRectF(QPointF(0, 0), drawing_.deviceIndependentSize()), drawing_);
+    painter.end();
     drawing_ = fitted;
+}
+
+qreal PlotSurfaceWidget::pixelRatio() const
+{
+    return area_->devicePixelRatioF();
 }
 
 } // namespace display

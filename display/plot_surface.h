@@ -60,13 +60,21 @@ private:
     };
     void paintDrawingArea(QPainter& painter) const;
     void paintStaticContent(QPainter& painter) const;
+    // The background and static lines at the drawing area's size and pixel
+    // ratio, composed once: a repaint copies them instead of dotting the
+    // grid again.
+    const QImage& staticImage() const;
     // Keeps the backing image at the drawing area's size and pixel ratio,
-    // carrying over what is drawn.
+    // carrying over what is drawn. The image is made at the first line.
     void fitBackingImage();
+    qreal pixelRatio() const;
 
     Area* area_;
     std::vector<StaticLine> staticLines_;
-    QImage drawing_; // transparent where nothing is drawn
+    QImage drawing_;              // transparent where nothing is drawn; none before the first line
+    QRect drawnBounds_;           // what lines drawn since the last clearing may cover, surface pixels
+    QRect unpaintedBounds_;       // what lines drawn since the last repaint may cover
+    mutable QImage staticImage_;  // none until shown or composed, and again when stale
     std::int16_t lineWidth_ = 1;
 };
 
