@@ -47,11 +47,38 @@ void strokeLine(QPainter& painter, const QLineF& line, const QColor& colour, int
 }
 
 // One dot every third pixel along the line, from its start.
-void dotLine(QPainter& painter, const QLineF& line, const QColor& colour)
+template <typename DrawDot>
+void forEachDot(const QLineF& line, DrawDot drawDot)
 {
     const double length = line.length();
     for (double along = 0; along <= length; along += kDotSpacing)
-        painter.fillRect(pixelSquare(line.pointAt(length > 0 ? along / length : 0), 1), colour);
+        drawDot(pixelSquare(line.pointAt(length > 0 ? along / length : 0), 1));
+}
+
+void dotLine(QPainter& painter, const QLineF& line, const QColor& colour)
+{
+    forEachDot(line, [&](const QRectF& dot) { painter.fillRect(dot, colour); });
+}
+
+// The same dots set straight into the pixels of an image of a whole pixel
+// ratio, where each dot is a square of ratio x ratio pixels: a few hundred
+// fills through a painter cost more than the rest of the first paint.
+void dotLine(QImage& image, int ratio, const QLineF& line, const QColor& colour)
+{
+    const QRgb pixel = colour.rgb();
+    forEachDot(line, [&](const QRectF& dot) {
+        const QRect square = QRect(int(dot.x()) * ratio, int(dot.y()) * ratio, ratio, ratio) & image.rect();
+        for (int y = square.top(); y <= square.bottom(); ++y) {
+            auto* const row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            std::fill(row + square.left(), row + square.right() + 1, pixel);
+        }
+    });
+}
+
+// Device pixels fall on surface pixel edges only at a whole pixel ratio.
+bool hasWholeRatio(qreal ratio)
+{
+    return ratio == std::floor(ratio);
 }
 
 // Premultiplied: the raster engine draws into it directly, and opaque
@@ -85,6 +112,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        surface_.endLines();
         surface_.fitBackingImage();
         surface_.unpaintedBounds_ = QRect();
         QPainter painter(this);
@@ -104,6 +132,7 @@ PlotSurfaceWidget::PlotSurfaceWidget(QWidget* parent, const forms::TwipsRect& re
 
 void PlotSurfaceWidget::ClearDrawing()
 {
+    endLines();
     if (!drawing_.isNull()) {
         fitBackingImage();
         drawing_.fill(Qt::transparent);
@@ -119,15 +148,8 @@ void PlotSurfaceWidget::SetLineWidth(std::int16_t pixels)
 
 void PlotSurfaceWidget::DrawLine(float x1, float y1, float x2, float y2, forms::Rgb colour)
 {
-    if (drawing_.isNull())
-        drawing_ = transparentImage(area_->size(), pixelRatio());
-    else
-        fitBackingImage();
     const QLineF line(x1, y1, x2, y2);
-    QPainter painter(&drawing_);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    strokeLine(painter, line, forms::toQColor(colour), lineWidth_);
-    painter.end();
+    strokeLine(linePainter(), line, forms::toQColor(colour), lineWidth_);
 
     const QRect touched = areaTouchedBy(line, lineWidth_) & area_->rect();
     if (touched.isEmpty())
@@ -148,6 +170,7 @@ void PlotSurfaceWidget::addStaticLine(const QLineF& line, LineStyle style)
 
 QImage PlotSurfaceWidget::image() const
 {
+    endLines();
     const qreal ratio = drawing_.isNull() ? pixelRatio() : drawing_.devicePixelRatio();
     QImage composed(area_->size() * ratio, QImage::Format_ARGB32);
     composed.setDevicePixelRatio(ratio);
@@ -176,11 +199,11 @@ void PlotSurfaceWidget::resizeEvent(QResizeEvent*)
 void PlotSurfaceWidget::paintDrawingArea(QPainter& painter) const
 {
     const qreal deviceRatio = painter.device()->devicePixelRatioF();
-    const QImage& background = staticImage();
-    if (background.devicePixelRatio() == deviceRatio) {
-        painter.drawImage(QPointF(0, 0), background);
+    if (hasWholeRatio(deviceRatio) && deviceRatio == pixelRatio()) {
+        painter.drawImage(QPointF(0, 0), staticImage());
     } else {
-        // Composed for a device of another ratio than the area's.
+        // At a fractional ratio the grid's dots round by where the area
+        // lies on the device, which a composed picture would not follow.
         painter.fillRect(QRect(QPoint(0, 0), area_->size()), forms::windowColour());
         paintStaticContent(painter);
     }
@@ -216,9 +239,18 @@ const QImage& PlotSurfaceWidget::staticImage() const
     // Opaque, so copying it onto the window needs no blending.
     staticImage_ = QImage(pixels, QImage::Format_RGB32);
     staticImage_.setDevicePixelRatio(ratio);
+    const int wholeRatio = int(ratio);
+    // Every static line has the one colour, so the order of drawing them does not matter.
+    staticImage_.fill(forms::windowColour());
     QPainter painter(&staticImage_);
-    painter.fillRect(QRect(QPoint(0, 0), area_->size()), forms::windowColour());
-    paintStaticContent(painter);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const StaticLine& staticLine : staticLines_)
+        if (staticLine.style == LineStyle::Solid)
+            strokeLine(painter, staticLine.line, kStaticLineColour, 1);
+    painter.end();
+    for (const StaticLine& staticLine : staticLines_)
+        if (staticLine.style == LineStyle::Dotted)
+            dotLine(staticImage_, wholeRatio, staticLine.line, kStaticLineColour);
     return staticImage_;
 }
 
@@ -228,6 +260,7 @@ void PlotSurfaceWidget::fitBackingImage()
     const QSize pixels = area_->size() * ratio;
     if (drawing_.isNull() || (drawing_.size() == pixels && drawing_.devicePixelRatio() == ratio))
         return;
+    endLines();
     QImage fitted = transparentImage(area_->size(), ratio);
     // Nearest-neighbour scaling keeps the exact palette colours.
     QPainter painter(&fitted);
@@ -239,6 +272,25 @@ void PlotSurfaceWidget::fitBackingImage()
 qreal PlotSurfaceWidget::pixelRatio() const
 {
     return area_->devicePixelRatioF();
+}
+
+QPainter& PlotSurfaceWidget::linePainter()
+{
+    if (linePainter_)
+        return *linePainter_;
+    if (drawing_.isNull())
+        drawing_ = transparentImage(area_->size(), pixelRatio());
+    else
+        fitBackingImage();
+    linePainter_.emplace(&drawing_);
+    linePainter_->setRenderHint(QPainter::Antialiasing, false);
+    QMetaObject::invokeMethod(this, [this] { endLines(); }, Qt::QueuedConnection);
+    return *linePainter_;
+}
+
+void PlotSurfaceWidget::endLines() const
+{
+    linePainter_.reset();
 }
 
 } // namespace display

@@ -3,8 +3,10 @@
 
 #include <QImage>
 #include <QLineF>
+#include <QPainter>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 #include "display/forms.h"
@@ -60,14 +62,19 @@ private:
     };
     void paintDrawingArea(QPainter& painter) const;
     void paintStaticContent(QPainter& painter) const;
-    // The background and static lines at the drawing area's size and pixel
-    // ratio, composed once: a repaint copies them instead of dotting the
-    // grid again.
+    // The background and static lines at the drawing area's size and a
+    // whole pixel ratio, composed once: a repaint copies them instead of
+    // dotting the grid again.
     const QImage& staticImage() const;
     // Keeps the backing image at the drawing area's size and pixel ratio,
     // carrying over what is drawn. The image is made at the first line.
     void fitBackingImage();
     qreal pixelRatio() const;
+    // The lines of one handler go through one painter. It is ended before
+    // the drawing is shown, read or refitted, and at the latest when control
+    // is back in the event loop.
+    QPainter& linePainter();
+    void endLines() const;
 
     Area* area_;
     std::vector<StaticLine> staticLines_;
@@ -76,6 +83,7 @@ private:
     QRect unpaintedBounds_;       // what lines drawn since the last repaint may cover
     mutable QImage staticImage_;  // none until shown or composed, and again when stale
     std::int16_t lineWidth_ = 1;
+    mutable std::optional<QPainter> linePainter_; // open on drawing_ while lines come in
 };
 
 } // namespace display
