@@ -210,7 +210,14 @@ void PlotSurfaceWidget::paintDrawingArea(QPainter& painter) const
     if (drawing_.isNull() || drawnBounds_.isEmpty())
         return;
     if (drawing_.devicePixelRatio() == deviceRatio) {
-        painter.drawImage(QPointF(0, 0), drawing_);
+        if (hasWholeRatio(deviceRatio)) {
+            // Only where lines were drawn: elsewhere the image is transparent.
+            const int ratio = int(deviceRatio);
+            const QRect source(drawnBounds_.topLeft() * ratio, drawnBounds_.size() * ratio);
+            painter.drawImage(QPointF(drawnBounds_.topLeft()), drawing_, source);
+        } else {
+            painter.drawImage(QPointF(0, 0), drawing_);
+        }
         return;
     }
     // Composed for a device of another ratio than the backing image's.
