@@ -91,6 +91,23 @@ QImage transparentImage(QSize size, qreal ratio)
     return image;
 }
 
+// Device rows copied at a time; see drawInBands.
+constexpr int kBandDeviceRows = 16;
+
+// Copies the source rectangle of an image of a whole pixel ratio to its
+// place, a band of rows at a time. The controls on the drawing area cut its
+// clip into many rectangles; Qt hands a copy of more than about a hundred
+// such row pieces to worker threads, and waking them costs several times
+// the copy itself. The source starts on a surface pixel edge.
+void drawInBands(QPainter& painter, const QImage& image, const QRect& source, int ratio)
+{
+    const int bandRows = std::max(ratio, kBandDeviceRows - kBandDeviceRows % ratio);
+    for (int top = source.top(); top <= source.bottom(); top += bandRows) {
+        const QRect band(source.left(), top, source.width(), std::min(bandRows, source.bottom() + 1 - top));
+        painter.drawImage(QPointF(band.left() / ratio, band.top() / ratio), image, band);
+    }
+}
+
 QRect areaTouchedBy(const QLineF& line, int width)
 {
     const int margin = std::max(width, 1) + 1;
@@ -200,7 +217,8 @@ void PlotSurfaceWidget::paintDrawingArea(QPainter& painter) const
 {
     const qreal deviceRatio = painter.device()->devicePixelRatioF();
     if (hasWholeRatio(deviceRatio) && deviceRatio == pixelRatio()) {
-        painter.drawImage(QPointF(0, 0), staticImage());
+        const QImage& background = staticImage();
+        drawInBands(painter, background, background.rect(), int(deviceRatio));
     } else {
         // At a fractional ratio the grid's dots round by where the area
         // lies on the device, which a composed picture would not follow.
@@ -213,8 +231,7 @@ void PlotSurfaceWidget::paintDrawingArea(QPainter& painter) const
         if (hasWholeRatio(deviceRatio)) {
             // Only where lines were drawn: elsewhere the image is transparent.
             const int ratio = int(deviceRatio);
-            const QRect source(drawnBounds_.topLeft() * ratio, drawnBounds_.size() * ratio);
-            painter.drawImage(QPointF(drawnBounds_.topLeft()), drawing_, source);
+            drawInBands(painter, drawing_, QRect(drawnBounds_.topLeft() * ratio, drawnBounds_.size() * ratio), ratio);
         } else {
             painter.drawImage(QPointF(0, 0), drawing_);
         }
