@@ -11,7 +11,8 @@ build=build
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [[ ${1:-} == --sanitizers ]]; then
   build=build-sanitizers
-  options+=(-DENABLE_SANITIZERS=ON)
+  # Unoptimised: the sanitizers find the same faults, and it builds faster.
+  options=(-DCMAKE_BUILD_TYPE=Debug -DENABLE_SANITIZERS=ON)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   # Leaks inside the desktop's system libraries (D-Bus, fontconfig) are not ours.
