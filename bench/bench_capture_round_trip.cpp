@@ -16,6 +16,7 @@
 
 #include "acquisition/capture.h"
 #include "acquisition/posix_serial_port.h"
+#include "tests/support/fake_controls.h"
 
 namespace {
 
@@ -25,36 +26,10 @@ constexpr int kDefaultRepetitions = 25;
 constexpr int kWarmUp = 2;
 constexpr Milliseconds kByteTime{10.0 * 1000.0 / adapter::kBaudRate};
 
-class ListBox : public forms::ListBoxControl {
-public:
-    void removeAllEntries() override { entries_.clear(); }
-    void appendEntry(const std::string& text) override { entries_.push_back(text); }
-    int entryCount() const override { return int(entries_.size()); }
-    std::string entryAt(int index) const override { return entries_[std::size_t(index)]; }
-
-private:
-    std::vector<std::string> entries_;
-};
-
-class NoBusyIndicator : public forms::BusyIndicator {
-public:
-    void beginBusy() override {}
-    void endBusy() override {}
-};
-
-class Label : public forms::TextControl {
-public:
-    std::string text() const override { return text_; }
-    void setText(const std::string& text) override { text_ = text; }
-
-private:
-    std::string text_;
-};
-
-class Bar : public forms::ValueControl {
-public:
-    std::int16_t value() const override { return 7; }
-};
+// The controls a capture fills, as the tests stand in for them.
+using ListBox = testsupport::FakeListBox;
+using NoBusyIndicator = testsupport::CountingBusyIndicator;
+using Label = testsupport::FakeText;
 
 struct NamedCapture {
     const char* caption;
@@ -118,7 +93,7 @@ int main(int argc, char** argv)
     Label label12;
     Label label13;
     const acquisition::FactorLabels labels{label12, label13};
-    const Bar bar;
+    const testsupport::FakeValue bar{7};
     double sampleCount = 0;
     double factor = 3;
     const acquisition::CaptureWindow window{port, busy, list1, list2, sampleCount, factor};

@@ -21,6 +21,7 @@
 #include "display/forms.h"
 #include "display/traces.h"
 #include "scope/scope_window.h"
+#include "tests/support/fake_controls.h"
 
 namespace {
 
@@ -31,16 +32,8 @@ constexpr int kDefaultRuns = 300;
 constexpr int kWarmUp = 20;
 constexpr Microseconds kTarget{1000};
 
-class ListBox : public forms::ListBoxControl {
-public:
-    void removeAllEntries() override { entries_.clear(); }
-    void appendEntry(const std::string& text) override { entries_.push_back(text); }
-    int entryCount() const override { return int(entries_.size()); }
-    std::string entryAt(int index) const override { return entries_[std::size_t(index)]; }
-
-private:
-    std::vector<std::string> entries_;
-};
+// The list a trace reads, as the tests stand in for it.
+using ListBox = testsupport::FakeListBox;
 
 // A list filled as a capture fills it.
 struct FilledList {

@@ -14,6 +14,7 @@
 
 #include "acquisition/capture.h"
 #include "acquisition/posix_serial_port.h"
+#include "tests/support/fake_controls.h"
 
 namespace {
 
@@ -23,22 +24,9 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 constexpr int kDefaultRuns = 200;
 constexpr Milliseconds kTarget{1.0};
 
-class ListBox : public forms::ListBoxControl {
-public:
-    void removeAllEntries() override { entries_.clear(); }
-    void appendEntry(const std::string& text) override { entries_.push_back(text); }
-    int entryCount() const override { return int(entries_.size()); }
-    std::string entryAt(int index) const override { return entries_[std::size_t(index)]; }
-
-private:
-    std::vector<std::string> entries_;
-};
-
-class NoBusyIndicator : public forms::BusyIndicator {
-public:
-    void beginBusy() override {}
-    void endBusy() override {}
-};
+// The controls a capture fills, as the tests stand in for them.
+using ListBox = testsupport::FakeListBox;
+using NoBusyIndicator = testsupport::CountingBusyIndicator;
 
 // The real component, with the time spent in READBYTE added up.
 class ReadTimingPort : public acquisition::SerialPort {
