@@ -190,12 +190,10 @@ void AdapterFaultTest::longRunKeepsDescriptorsAndMemoryFlat()
     connection.load();
     window.portBox.setText(line.portText());
 
-    int descriptorsAfterWarmUp = 0;
-    long residentAfterWarmUp = 0;
+    hardening::ResourceUse afterWarmUp;
     for (int i = 0; i < kWarmUpCaptures + kLongRunCaptures; ++i) {
         if (i == kWarmUpCaptures) {
-            descriptorsAfterWarmUp = hardening::OpenDescriptorCount();
-            residentAfterWarmUp = hardening::ResidentBytes();
+            afterWarmUp = hardening::CurrentResourceUse();
         }
         // Reopened now and then, so a descriptor lost per open shows too.
         if (i % kCapturesPerOpen == 0) {
@@ -214,13 +212,11 @@ void AdapterFaultTest::longRunKeepsDescriptorsAndMemoryFlat()
     }
     connection.close();
 
-    const int descriptors = hardening::OpenDescriptorCount();
-    const long resident = hardening::ResidentBytes();
-    qInfo("%d captures: %d -> %d descriptors, %ld -> %ld KiB resident", kLongRunCaptures, descriptorsAfterWarmUp,
-          descriptors, residentAfterWarmUp / 1024, resident / 1024);
-    QVERIFY(descriptors <= descriptorsAfterWarmUp + kDescriptorSlack);
-    if (hardening::kResidentMemoryShowsLeaks)
-        QVERIFY(resident <= residentAfterWarmUp + kResidentSlackBytes);
+    const hardening::ResourceUse atEnd = hardening::CurrentResourceUse();
+    qInfo("%d captures: %d -> %d descriptors, %ld -> %ld KiB resident", kLongRunCaptures, afterWarmUp.descriptors,
+          atEnd.descriptors, afterWarmUp.residentBytes / 1024, atEnd.residentBytes / 1024);
+    const std::string growth = hardening::ResourceGrowth(afterWarmUp, atEnd, kDescriptorSlack, kResidentSlackBytes);
+    QVERIFY2(growth.empty(), growth.c_str());
     QVERIFY(window.messages.shown().empty());
 }
 

@@ -164,4 +164,21 @@ long ResidentBytes()
     return residentPages * ::sysconf(_SC_PAGESIZE);
 }
 
+ResourceUse CurrentResourceUse()
+{
+    return {OpenDescriptorCount(), ResidentBytes()};
+}
+
+std::string ResourceGrowth(const ResourceUse& before, const ResourceUse& after, int descriptorSlack,
+                           long residentSlackBytes)
+{
+    std::string growth;
+    if (after.descriptors > before.descriptors + descriptorSlack)
+        growth += "descriptors " + std::to_string(before.descriptors) + " -> " + std::to_string(after.descriptors) + "; ";
+    if (kResidentMemoryShowsLeaks && after.residentBytes > before.residentBytes + residentSlackBytes)
+        growth += "resident " + std::to_string(before.residentBytes / 1024) + " -> "
+            + std::to_string(after.residentBytes / 1024) + " KiB";
+    return growth;
+}
+
 } // namespace hardening

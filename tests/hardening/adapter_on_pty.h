@@ -74,6 +74,18 @@ private:
 int OpenDescriptorCount();
 long ResidentBytes();
 
+struct ResourceUse {
+    int descriptors = 0;
+    long residentBytes = 0;
+};
+ResourceUse CurrentResourceUse();
+
+// What grew past its slack between two readings ("" when nothing did), for a
+// long run's failure message. Resident memory counts only where it can show
+// a leak (see below).
+std::string ResourceGrowth(const ResourceUse& before, const ResourceUse& after, int descriptorSlack,
+                           long residentSlackBytes);
+
 // AddressSanitizer keeps freed memory in quarantine, so the resident memory
 // grows without any leak; in that build LeakSanitizer finds the leaks.
 #if defined(__SANITIZE_ADDRESS__)

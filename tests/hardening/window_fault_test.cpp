@@ -240,12 +240,10 @@ void WindowFaultTest::longRunKeepsDescriptorsAndMemoryFlat()
     TypeInto(window.portBox, QString::fromStdString(line.portText()));
     const QStringList reply = window.fullReply();
 
-    int descriptorsAfterWarmUp = 0;
-    long residentAfterWarmUp = 0;
+    hardening::ResourceUse afterWarmUp;
     for (int i = 0; i < kWarmUpCaptures + kLongRunCaptures; ++i) {
         if (i == kWarmUpCaptures) {
-            descriptorsAfterWarmUp = hardening::OpenDescriptorCount();
-            residentAfterWarmUp = hardening::ResidentBytes();
+            afterWarmUp = hardening::CurrentResourceUse();
         }
         if (i % kCapturesPerOpen == 0) {
             Click(window.closeButton);
@@ -257,13 +255,11 @@ void WindowFaultTest::longRunKeepsDescriptorsAndMemoryFlat()
     Click(window.closeButton);
     QApplication::processEvents();
 
-    const int descriptors = hardening::OpenDescriptorCount();
-    const long resident = hardening::ResidentBytes();
-    qInfo("%d captures: %d -> %d descriptors, %ld -> %ld KiB resident", kLongRunCaptures, descriptorsAfterWarmUp,
-          descriptors, residentAfterWarmUp / 1024, resident / 1024);
-    QVERIFY(descriptors <= descriptorsAfterWarmUp + kDescriptorSlack);
-    if (hardening::kResidentMemoryShowsLeaks)
-        QVERIFY(resident <= residentAfterWarmUp + kResidentSlackBytes);
+    const hardening::ResourceUse atEnd = hardening::CurrentResourceUse();
+    qInfo("%d captures: %d -> %d descriptors, %ld -> %ld KiB resident", kLongRunCaptures, afterWarmUp.descriptors,
+          atEnd.descriptors, afterWarmUp.residentBytes / 1024, atEnd.residentBytes / 1024);
+    const std::string growth = hardening::ResourceGrowth(afterWarmUp, atEnd, kDescriptorSlack, kResidentSlackBytes);
+    QVERIFY2(growth.empty(), growth.c_str());
     QVERIFY(window.messages.shown().empty());
 }
 
